@@ -17,9 +17,10 @@ TEST(RegisterLocation, LibpqUrisAreReadIntoTheirPartsAndNamedWithoutSecrets) {
   EXPECT_FALSE(isServerLocation("postgresql.sqlite"));
 
   QString error;
-  auto s = parseServerLocation("postgresql://ana%20ruiz@db.example.com:6543/site%2Fregister"
-                               "?sslmode=require&connect_timeout=2",
-                               English, &error);
+  auto s = parseServerLocation(
+      "postgresql://ana%20ruiz@db.example.com:6543/site%2Fregister"
+      "?sslmode=require&connect_timeout=2",
+      English, &error);
   ASSERT_TRUE(s) << error.toStdString();
   EXPECT_EQ(s->user, "ana ruiz");
   EXPECT_EQ(s->host, "db.example.com");
@@ -45,8 +46,8 @@ TEST(RegisterLocation, LibpqUrisAreReadIntoTheirPartsAndNamedWithoutSecrets) {
 
 TEST(RegisterLocation, PasswordsAndMalformedAddressesAreRefusedSayingWhy) {
   QString error;
-  for (const char* withPassword : {"postgresql://ana:s3cret@host/db",
-                                   "postgresql://ana@host/db?password=s3cret"}) {
+  for (const char* withPassword :
+       {"postgresql://ana:s3cret@host/db", "postgresql://ana@host/db?password=s3cret"}) {
     EXPECT_FALSE(parseServerLocation(withPassword, English, &error)) << withPassword;
     EXPECT_TRUE(error.contains("~/.pgpass")) << error.toStdString();
     EXPECT_FALSE(error.contains("s3cret")) << "the refusal never repeats the password";
@@ -54,8 +55,7 @@ TEST(RegisterLocation, PasswordsAndMalformedAddressesAreRefusedSayingWhy) {
   for (const char* bad :
        {"postgresql://host:99999/db", "postgresql://host:port/db", "postgresql://h/db%2",
         "postgresql://h/db%zz", "postgresql://h/db?sslmod=require", "postgresql://[::1/db",
-        "postgresql://h/db?sslmode=a;b", "postgresql://h1,h2/db",
-        "postgresql://h/db?novalue"}) {
+        "postgresql://h/db?sslmode=a;b", "postgresql://h1,h2/db", "postgresql://h/db?novalue"}) {
     error.clear();
     EXPECT_FALSE(parseServerLocation(bad, German, &error)) << bad;
     EXPECT_TRUE(error.startsWith("Die Adresse des Registerservers")) << error.toStdString();

@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include "../../core/register/RegisterFixtures.h"
 #include "core/frame/AppState.h"
 #include "core/register/Register.h"
 #include "core/register/RegisterLocation.h"
@@ -24,7 +25,6 @@
 #include "core/register/RegisterTexts.h"
 #include "support/CliRun.h"
 #include "support/PgServer.h"
-#include "../../core/register/RegisterFixtures.h"
 
 using namespace karvel;
 using namespace karvel::test;
@@ -57,8 +57,8 @@ class ServerEnvironment : public ::testing::Environment {
     ASSERT_TRUE(server->start(&error)) << error.toStdString();
     ASSERT_TRUE(server->sql(kSetup, &error)) << error.toStdString();
     for (const char* db : {"karvel", "karvel_old"}) {
-      ASSERT_TRUE(server->sql(QStringLiteral("CREATE DATABASE %1 OWNER karvel_admin").arg(db),
-                              &error))
+      ASSERT_TRUE(
+          server->sql(QStringLiteral("CREATE DATABASE %1 OWNER karvel_admin").arg(db), &error))
           << error.toStdString();
       ASSERT_TRUE(server->sql(kGrants, &error, db, "karvel_admin")) << error.toStdString();
     }
@@ -106,8 +106,8 @@ struct Laptop {
     QFile ini(dir.filePath("karvel.ini"));
     if (ini.open(QIODevice::WriteOnly))
       // The two first lines (language flag, working folder), then the named ones.
-      ini.write(("1 0\n" + dir.path() + "\ntechnician=Carol\nregister=" + location + "\n")
-                    .toUtf8());
+      ini.write(
+          ("1 0\n" + dir.path() + "\ntechnician=Carol\nregister=" + location + "\n").toUtf8());
   }
   QString localRegister() const { return dir.filePath("register.sqlite"); }
   CliRun run(const QStringList& args) const { return runCliAs(args, cli); }
@@ -140,16 +140,16 @@ TEST(ServerRegister, TheSchemaIsMadeAndMigratedAsOnSqlite) {
   // A version-2 register on the server takes the same migration, data kept.
   {
     QSqlDatabase old = QSqlDatabase::addDatabase("QPSQL", "old-pg");
-    RegisterServerEngine::configure(old,
-                                    *parseServerLocation(uri("karvel_admin", "karvel_old"),
-                                                         English, nullptr));
+    RegisterServerEngine::configure(
+        old, *parseServerLocation(uri("karvel_admin", "karvel_old"), English, nullptr));
     ASSERT_TRUE(old.open());
     QSqlQuery q(old);
-    for (const QString& s : RegisterServerEngine::schemaStatements(
-             RegisterSchema::firstVersion() + RegisterSchema::migrationTo(2)))
+    for (const QString& s : RegisterServerEngine::schemaStatements(RegisterSchema::firstVersion() +
+                                                                   RegisterSchema::migrationTo(2)))
       ASSERT_TRUE(q.exec(RegisterServerEngine::schemaText(s))) << s.toStdString();
-    ASSERT_TRUE(q.exec("INSERT INTO register_info VALUES ('application', 'karvel-register'), "
-                       "('schema_version', '2')"));
+    ASSERT_TRUE(
+        q.exec("INSERT INTO register_info VALUES ('application', 'karvel-register'), "
+               "('schema_version', '2')"));
     ASSERT_TRUE(q.exec("INSERT INTO site (name) VALUES ('Old site')"));
     old.close();
   }
@@ -218,9 +218,10 @@ TEST(ServerRegister, TwoProgramsFilingIntoOneSegmentAtOnceBothSucceed) {
     QStringList mine[2];
     for (int who = 0; who < 2; ++who)
       for (int i = 0; i < 3; ++i)
-        mine[who] << writeResult(dir, QStringLiteral("W%1-%2-%3.HTM").arg(round).arg(who).arg(i),
-                                 resultBytes(QStringLiteral("%1.%2%3").arg(60 + round).arg(who).arg(i),
-                                             dateLine(5 + i)));
+        mine[who] << writeResult(
+            dir, QStringLiteral("W%1-%2-%3.HTM").arg(round).arg(who).arg(i),
+            resultBytes(QStringLiteral("%1.%2%3").arg(60 + round).arg(who).arg(i),
+                        dateLine(5 + i)));
     const QString same = writeResult(dir, QStringLiteral("S%1.HTM").arg(round),
                                      resultBytes(QStringLiteral("7%1.5").arg(round), dateLine(9)));
     QProcess p[2];
@@ -264,8 +265,8 @@ TEST(ServerRegister, AReadOnlyRoleListsAndComparesButIsToldItCannotFile) {
       {"register", "compare", "--site", "North", "--segment", "A", "--register", uri("guest")});
   EXPECT_EQ(compare.code, 0) << compare.err.toStdString();
 
-  const CliRun add = runCli({"register", "add", file, "--site", "North", "--segment", "A",
-                             "--register", uri("guest")});
+  const CliRun add = runCli(
+      {"register", "add", file, "--site", "North", "--segment", "A", "--register", uri("guest")});
   EXPECT_EQ(add.code, 1);
   EXPECT_TRUE(add.err.contains("The role guest may read the register")) << add.err.toStdString();
   EXPECT_FALSE(add.err.contains("42501")) << "said in words, not the server's code";
@@ -401,8 +402,8 @@ TEST(ServerRegister, ResultsFiledWhileTheServerIsDownAreSharedOnceWhenItIsBack) 
 }
 
 TEST(ServerRegister, AnAddressWithAPasswordOrAnUnknownServerIsToldPlainly) {
-  const CliRun password = runCli(
-      {"register", "list", "--register", "postgresql://alice:secret@localhost/karvel"});
+  const CliRun password =
+      runCli({"register", "list", "--register", "postgresql://alice:secret@localhost/karvel"});
   EXPECT_EQ(password.code, 1);
   EXPECT_TRUE(password.err.contains("~/.pgpass")) << password.err.toStdString();
   EXPECT_FALSE(password.err.contains("secret"));
